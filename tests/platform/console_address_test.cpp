@@ -60,9 +60,13 @@ TEST(ConsoleAddress, BadText_RefusedSayingWhy) {
     const AddressParse parsed = ParseConsoleAddress(text);
     EXPECT_FALSE(parsed.address) << text;
     EXPECT_NE(parsed.problem.find(why), std::string::npos) << text << " -> " << parsed.problem;
-    // The problem names the text, so the operator sees which.
-    EXPECT_EQ(parsed.problem.rfind(text, 0), 0u) << parsed.problem;
+    // The problem names the text, so the operator sees which; never a password.
+    if (text.find('@') == std::string::npos) {
+      EXPECT_EQ(parsed.problem.rfind(text, 0), 0u) << parsed.problem;
+    }
   }
+  EXPECT_EQ(ParseConsoleAddress("tcp://user:secret@10.0.0.7:4001").problem,
+            "tcp://...@10.0.0.7:4001: an address carries no user name or password: give HOST:PORT only");
 }
 
 TEST(ConsoleAddress, ComName_LeadsWhereItsVariableSays) {
