@@ -382,4 +382,18 @@ std::string ShownText(std::string_view utf8) {
 
 std::string ShownQuote(std::string_view utf8) { return "\"" + ShownText(utf8) + "\""; }
 
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string utf8;
+  for (const char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 }  // namespace gw20::plans
